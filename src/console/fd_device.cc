@@ -1,0 +1,195 @@
+#include "console/fd_device.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+
+#include "console/stops.h"
+
+namespace sagcalc {
+namespace {
+
+// ---------------------------------------------------------------- state shared with the signal handlers
+
+volatile sig_atomic_t g_break_signal = 0;
+volatile sig_atomic_t g_raw_active = 0;
+termios g_original{};  // the terminal's settings at start
+termios g_raw{};
+
+constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
+
+// Signals are blocked except while the program waits for input or writes
+// output, so a signal is never lost between a check and a wait.
+sigset_t g_blocked;
+sigset_t g_open;  // the mask while waiting: the program's original mask
+
+void EnterRaw() {
+  if (g_raw_active) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
+}
+
+void LeaveRaw() {
+  if (g_raw_active) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_original);
+}
+
+void OnBreakSignal(int) { g_break_signal = 1; }
+
+void OnStop(int) {
+  const int saved_errno = errno;
+  LeaveRaw();
+  // Stop for real, with the default action, then come back here on SIGCONT.
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  struct sigaction again {};
+  again.sa_handler = OnStop;
+  sigemptyset(&again.sa_mask);
+  sigaction(SIGTSTP, &again, nullptr);
+  EnterRaw();
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  const int saved_errno = errno;
+  EnterRaw();  // also after a SIGSTOP, which cannot be caught
+  errno = saved_errno;
+}
+
+void Install(int signo, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: waits return with EINTR
+  sigaction(signo, &action, nullptr);
+}
+
+// Milliseconds on the monotonic clock.
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+FdDevice::FdDevice() {
+  sigemptyset(&g_blocked);
+  for (const int signo : kHandledSignals) sigaddset(&g_blocked, signo);
+  sigprocmask(SIG_BLOCK, &g_blocked, &g_open);
+  for (const int signo : kHandledSignals) sigdelset(&g_open, signo);
+
+  for (const int signo : kBreakSignals) Install(signo, OnBreakSignal);
+  Install(SIGTSTP, OnStop);
+  Install(SIGCONT, OnContinue);
+  signal(SIGPIPE, SIG_IGN);  // a closed pipe is a write error, not a silent death
+
+  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_original) == 0) {
+    terminal_ = true;
+    g_raw = g_original;
+    g_raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
+    g_raw.c_cflag |= CS8;
+    g_raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    g_raw.c_oflag |= OPOST;  // a '\n' written still reaches the screen as CR LF
+    g_raw.c_cc[VMIN] = 1;
+    g_raw.c_cc[VTIME] = 0;
+    g_raw_active = 1;
+    EnterRaw();
+  }
+}
+
+FdDevice::~FdDevice() {
+  RestoreTerminal();
+  for (const int signo : kHandledSignals) signal(signo, SIG_DFL);
+  signal(SIGPIPE, SIG_DFL);
+  sigprocmask(SIG_UNBLOCK, &g_blocked, nullptr);
+}
+
+void FdDevice::RestoreTerminal() {
+  LeaveRaw();
+  g_raw_active = 0;
+}
+
+bool FdDevice::BreakSignalled() const { return g_break_signal != 0; }
+
+void FdDevice::DiscardTypeahead() {
+  next_ = filled_ = 0;
+  if (terminal_) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+int FdDevice::ReadByte(int timeout_ms) {
+  if (next_ < filled_) return buffer_[next_++];
+  if (ended_) return kEnd;
+  const long long deadline = timeout_ms >= 0 ? NowMs() + timeout_ms : 0;
+  for (;;) {
+    if (g_break_signal) return kBreak;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    timespec wait{};
+    timespec* wait_for = nullptr;
+    if (timeout_ms >= 0) {
+      const long long left = deadline - NowMs();
+      if (left < 0) return kTimeout;
+      wait.tv_sec = static_cast<time_t>(left / 1000);
+      wait.tv_nsec = static_cast<long>(left % 1000) * 1000000;
+      wait_for = &wait;
+    }
+    const int ready = ppoll(&input, 1, wait_for, &g_open);
+    if (ready < 0) {
+      if (errno == EINTR) continue;  // a signal: a break is seen at the top
+      ended_ = true;
+      return kEnd;
+    }
+    if (ready == 0) return kTimeout;
+    const ssize_t got = read(STDIN_FILENO, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      filled_ = static_cast<std::size_t>(got);
+      next_ = 1;
+      return buffer_[0];
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    ended_ = true;  // end of file, or the terminal hung up (EIO)
+    return kEnd;
+  }
+}
+
+bool FdDevice::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    // Break signals may interrupt a write that waits on a full pipe.
+    sigset_t saved;
+    sigprocmask(SIG_SETMASK, &g_open, &saved);
+    const ssize_t done = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const int error = errno;
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
+    if (done >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(done));
+      continue;
+    }
+    if (error == EINTR) {
+      if (g_break_signal) return false;
+      continue;
+    }
+    throw OutputFailed{error};
+  }
+  return true;
+}
+
+void FdDevice::WriteError(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const ssize_t done = write(STDERR_FILENO, rest.data(), rest.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(done));
+  }
+}
+
+}  // namespace sagcalc

@@ -1,0 +1,46 @@
+// The console device over standard input and output.
+//
+// Terminal mode when standard input is a terminal: raw input (no line
+// buffering, echo, keyboard signals or flow control; output processing stays
+// on), restored on every way out. Stream mode otherwise. In both modes
+// SIGINT, SIGTERM and SIGHUP act as the break key, SIGPIPE is ignored, and
+// SIGTSTP / SIGCONT leave and re-enter raw mode around a stop.
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "console/device.h"
+
+namespace sagcalc {
+
+class FdDevice final : public Device {
+ public:
+  FdDevice();  // installs the signal handlers; enters raw mode on a terminal
+  ~FdDevice() override;  // restores the terminal and the signal dispositions
+  FdDevice(const FdDevice&) = delete;
+  FdDevice& operator=(const FdDevice&) = delete;
+
+  // Puts the terminal back as it was at start (safe to call more than once).
+  void RestoreTerminal();
+
+  bool IsTerminal() const override { return terminal_; }
+  int ReadByte(int timeout_ms) override;
+  bool Write(std::string_view bytes) override;
+  void WriteError(std::string_view line) override;
+  bool HasBufferedInput() const override { return next_ < filled_; }
+  bool BreakSignalled() const override;
+  void DiscardTypeahead() override;
+
+ private:
+  bool terminal_ = false;
+  std::array<unsigned char, 4096> buffer_{};
+  std::size_t next_ = 0;
+  std::size_t filled_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace sagcalc

@@ -1,0 +1,30 @@
+#include "console/memory_device.h"
+
+#include <cerrno>
+
+#include "console/stops.h"
+
+namespace sagcalc {
+
+int MemoryDevice::ReadByte(int timeout_ms) {
+  if (BreakSignalled()) return kBreak;
+  if (timeout_ms >= 0 && pauses_.erase(position_) != 0) return kTimeout;
+  if (position_ >= input_.size()) return timeout_ms >= 0 && terminal_ ? kTimeout : kEnd;
+  return static_cast<unsigned char>(input_[position_++]);
+}
+
+bool MemoryDevice::Write(std::string_view bytes) {
+  if (output_.size() + bytes.size() > fail_after_) {
+    output_.append(bytes.substr(0, fail_after_ - output_.size()));
+    throw OutputFailed{EPIPE};
+  }
+  output_.append(bytes);
+  return true;
+}
+
+void MemoryDevice::WriteError(std::string_view line) {
+  errors_.append(line);
+  errors_ += '\n';
+}
+
+}  // namespace sagcalc

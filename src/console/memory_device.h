@@ -1,0 +1,47 @@
+// A console device in memory: fixed input bytes, output collected in strings.
+// Tests and fuzzers run the whole dialogue in one process through it.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "console/device.h"
+
+namespace sagcalc {
+
+class MemoryDevice final : public Device {
+ public:
+  // `terminal` selects terminal-mode key timing; `pauses` are input offsets
+  // at which a timed read sees no byte in time (a pause in the typing).
+  explicit MemoryDevice(std::string input, bool terminal = false, std::set<std::size_t> pauses = {})
+      : input_(std::move(input)), terminal_(terminal), pauses_(std::move(pauses)) {}
+
+  const std::string& output() const { return output_; }
+  const std::string& errors() const { return errors_; }
+
+  // A break signal arrives once the input has been read up to `offset`.
+  void SignalBreakAt(std::size_t offset) { break_at_ = offset; }
+  // Output fails (like a closed pipe) once this many bytes have been written.
+  void FailOutputAfter(std::size_t bytes) { fail_after_ = bytes; }
+
+  bool IsTerminal() const override { return terminal_; }
+  int ReadByte(int timeout_ms) override;
+  bool Write(std::string_view bytes) override;
+  void WriteError(std::string_view line) override;
+  bool HasBufferedInput() const override { return false; }
+  bool BreakSignalled() const override { return position_ >= break_at_; }
+  void DiscardTypeahead() override { position_ = input_.size(); }
+
+ private:
+  std::string input_;
+  bool terminal_;
+  std::set<std::size_t> pauses_;
+  std::size_t position_ = 0;
+  std::size_t break_at_ = static_cast<std::size_t>(-1);
+  std::size_t fail_after_ = static_cast<std::size_t>(-1);
+  std::string output_;
+  std::string errors_;
+};
+
+}  // namespace sagcalc

@@ -1,0 +1,18 @@
+// Text of numbers as the program writes them: exact, locale-independent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/float48.h"
+
+namespace sagcalc {
+
+// A real in fixed notation with three decimals, right-aligned in a field of
+// nine (never cut); from 10^36 up in the 26-character exponent form.
+std::string FormatFixed(Float48 x);
+
+// A whole number in decimal: minus sign for negatives, no padding.
+std::string FormatInt(std::int32_t value);
+
+}  // namespace sagcalc

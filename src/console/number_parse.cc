@@ -1,0 +1,121 @@
+#include "console/number_parse.h"
+
+#include <cmath>
+#include <limits>
+
+#include "console/big_unsigned.h"
+
+namespace sagcalc {
+namespace {
+
+constexpr int kExponentCap = 100000;  // far beyond any power of ten in range
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+Extended PowerOfTen(int k) {
+  // 10^k = 5^k × 2^k; rounding 5^k to 64 bits rounds 10^k, as long as the
+  // result stays a normal extended number (k <= 4932).
+  if (k > std::numeric_limits<Extended>::max_exponent10) return std::numeric_limits<Extended>::infinity();
+  BigUnsigned five(1);
+  five.MultiplyByPowerOfFive(k);
+  const int length = five.BitLength();
+  if (length <= 64) return std::ldexp(static_cast<Extended>(five.BitsFrom(0)), k);
+  const int low = length - 64;
+  std::uint64_t top = five.BitsFrom(low);
+  const bool half = five.Bit(low - 1);
+  const bool sticky = five.AnyBitBelow(low - 1);
+  int scale = low + k;
+  if (half && (sticky || (top & 1) != 0)) {
+    if (++top == 0) {  // carried out of 64 bits
+      top = std::uint64_t{1} << 63;
+      ++scale;
+    }
+  }
+  return std::ldexp(static_cast<Extended>(top), scale);
+}
+
+std::optional<Extended> ParseReal(std::string_view token) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+
+  Extended v = 0;
+  bool mantissa_seen = false;
+  int scale = 0;  // the power of ten from digits after the point
+  for (; i < token.size() && IsDigit(token[i]); ++i) {
+    v = v * 10;
+    v = v + (token[i] - '0');
+    mantissa_seen = true;
+  }
+  if (i < token.size() && token[i] == '.') {
+    mantissa_seen = true;
+    for (++i; i < token.size() && IsDigit(token[i]); ++i) {
+      v = v * 10;
+      v = v + (token[i] - '0');
+      --scale;
+    }
+  }
+  if (!mantissa_seen) return std::nullopt;
+
+  if (i < token.size() && (token[i] == 'E' || token[i] == 'e')) {
+    ++i;
+    bool exponent_negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) exponent_negative = token[i++] == '-';
+    if (i == token.size() || !IsDigit(token[i])) return std::nullopt;
+    int exponent = 0;
+    for (; i < token.size() && IsDigit(token[i]); ++i) {
+      if (exponent < kExponentCap) exponent = exponent * 10 + (token[i] - '0');
+    }
+    scale += exponent_negative ? -exponent : exponent;
+  }
+  if (i != token.size()) return std::nullopt;
+
+  if (v != 0 && scale > 0) {
+    v = v * PowerOfTen(scale);
+    if (std::isinf(v)) return std::nullopt;
+  } else if (v != 0 && scale < 0) {
+    v = v / PowerOfTen(-scale);  // beyond the range this is 0: underflow is no fault
+  }
+  return negative ? -v : v;
+}
+
+std::optional<std::int32_t> ParseInt(std::string_view token) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+  if (i == token.size()) return std::nullopt;
+
+  if (token[i] == '$') {
+    if (++i == token.size()) return std::nullopt;
+    std::uint64_t pattern = 0;
+    for (; i < token.size(); ++i) {
+      const int digit = HexValue(token[i]);
+      if (digit < 0) return std::nullopt;
+      pattern = pattern * 16 + static_cast<std::uint64_t>(digit);
+      if (pattern > 0xFFFFFFFFu) return std::nullopt;
+    }
+    const auto value = static_cast<std::uint32_t>(pattern);
+    // The pattern is read as signed; a minus sign negates it modulo 2^32.
+    return static_cast<std::int32_t>(negative ? 0u - value : value);
+  }
+
+  std::int64_t magnitude = 0;
+  const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
+  for (; i < token.size(); ++i) {
+    if (!IsDigit(token[i])) return std::nullopt;
+    magnitude = magnitude * 10 + (token[i] - '0');
+    if (magnitude > limit) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace sagcalc

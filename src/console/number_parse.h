@@ -1,0 +1,27 @@
+// Parsing of the number forms that the number readers accept.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/float48.h"
+
+namespace sagcalc {
+
+// The correctly rounded extended value of 10^k for 0 <= k; infinity when it
+// is beyond the extended range.
+Extended PowerOfTen(int k);
+
+// A real: [sign] digits [. digits] [(E|e) [sign] digits], with at least one
+// digit or the point before the exponent. The digits are accumulated as
+// v = v*10 + d in extended, then scaled by the net power of ten. Returns
+// nothing for an invalid form or a value beyond the extended range.
+std::optional<Extended> ParseReal(std::string_view token);
+
+// A whole number: [sign] decimal digits, or [sign] $ and hexadecimal digits
+// (a 32-bit pattern read as signed). Returns nothing for an invalid form or a
+// value that does not fit in a signed 32-bit integer.
+std::optional<std::int32_t> ParseInt(std::string_view token);
+
+}  // namespace sagcalc
