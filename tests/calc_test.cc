@@ -1,1 +1,161 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "calc/design_cases.h"
+#include "calc/design_loads.h"
+#include "calc/state_equation.h"
+#include "console/memory_device.h"
+#include "console/number_format.h"
+#include "console/number_parse.h"
+
+namespace sagcalc {
+namespace {
+
+// A value as the program stores it when it is typed.
+Float48 Typed(const char* text) { return Float48::Store(*ParseReal(text), {0, 0}); }
+Float48 F(Extended x) { return Float48::Store(x, {0, 0}); }
+std::string Text(Float48 x) { return FormatFixed(x); }
+
+SourceData Wire(const char* A, const char* L, const char* P, const char* dL, const char* D, const char* Q1,
+                const char* sigma, const char* E, const char* alfa) {
+  return {Typed(A), Typed(L), Typed(P), Typed(dL), Typed(D), Typed(Q1), Typed(sigma), Typed(E), Typed(alfa)};
+}
+
+ErrorCode StopCode(const std::function<void()>& run, Site* site = nullptr) {
+  try {
+    run();
+  } catch (const FatalError& error) {
+    if (site != nullptr) *site = error.site;
+    return error.code;
+  }
+  ADD_FAILURE() << "no stop";
+  return ErrorCode::kInvalidNumber;
+}
+
+TEST(ComputeLoads, IcedWire) {
+  // D = 0.02 and dL = 0.01: DDL = 0.04, AL = (0.0016 - 0.0004) * 0.785 = 0.000942.
+  const SourceData data = Wire("0.0001", "100", "500", "0.01", "0.02", "4", "1e8", "8e10", "0.000019");
+  DesignLoads loads;
+  ComputeLoads(data, loads);
+  EXPECT_EQ(Text(loads.H1), "10000.000");
+  EXPECT_EQ(Text(loads.DDL), "    0.040");
+  EXPECT_EQ(Text(loads.AL), "    0.001");
+  EXPECT_NEAR(static_cast<double>(loads.AL.value()), 0.000942, 1e-14);
+  EXPECT_EQ(Text(loads.Qlda), "    8.478");
+  EXPECT_EQ(Text(loads.Qgor), "   20.000");
+  EXPECT_EQ(Text(loads.Qvert), "   12.478");
+  EXPECT_EQ(Text(loads.Q2), "   23.573");  // sqrt(20^2 + 12.478^2) = 23.5729...
+  // Each field is rounded to 48 bits before the next uses it.
+  EXPECT_EQ(loads.Qvert, F(data.Q1.value() + loads.Qlda.value()));
+  EXPECT_EQ(loads.Qlda, F(loads.AL.value() * 9000));
+}
+
+TEST(ComputeLoads, NoIceAndNoWind) {
+  DesignLoads loads;
+  ComputeLoads(Wire("0.0001", "100", "0", "0", "0.02", "-4", "1e8", "8e10", "0.000019"), loads);
+  EXPECT_EQ(loads.DDL, Typed("0.02"));
+  EXPECT_EQ(loads.AL.value(), 0);
+  EXPECT_EQ(loads.Qlda.value(), 0);
+  EXPECT_EQ(loads.Qgor.value(), 0);
+  EXPECT_EQ(loads.Qvert, Typed("-4"));  // negative inputs give negative loads
+  EXPECT_EQ(loads.Q2, Typed("4"));      // the resultant is the absolute value
+}
+
+TEST(ComputeLoads, OverflowStopsAtTheField) {
+  DesignLoads loads;
+  Site site{};
+  EXPECT_EQ(StopCode([&] { ComputeLoads(Wire("1e30", "1", "1", "1", "1", "1", "1e30", "1", "1"), loads); }, &site),
+            ErrorCode::kOverflow);
+  EXPECT_EQ(site, (Site{0x0003, 0x0010}));
+  // Qgor = P * DDL overflows while H1 and DDL still fit.
+  EXPECT_EQ(StopCode([&] { ComputeLoads(Wire("1", "1", "1e38", "0", "10", "1", "1", "1", "1"), loads); }, &site),
+            ErrorCode::kOverflow);
+  EXPECT_EQ(site, (Site{0x0003, 0x0050}));
+}
+
+TEST(StateEquation, CoefficientsOfTheWorkedExample) {
+  // E*A = 8000000, L = 100, q1 = 4, H1 = 10000, alfa*dT = 0.000019*35 = 0.000665.
+  const SourceData data = Wire("0.0001", "100", "500", "0.01", "0.02", "4", "1e8", "8e10", "0.000019");
+  DesignLoads loads;
+  ComputeLoads(data, loads);
+  const StateCoefficients k = ComputeCoefficients(data, loads, data.Q1, loads.Q2, 35);
+  EXPECT_EQ(Text(k.K1), "  533.333");
+  EXPECT_NEAR(static_cast<double>(k.K1.value()), 1600.0 / 3, 1e-9);
+  EXPECT_EQ(Text(k.K2), "-4680.000");
+  EXPECT_EQ(Text(k.B), "-4146.667");
+  EXPECT_EQ(k.B, F(k.K1.value() + k.K2.value()));
+  // With dT = 0, K2 is exactly -H1.
+  EXPECT_EQ(ComputeCoefficients(data, loads, loads.Q2, loads.Qvert, 0).K2, F(-10000));
+}
+
+TEST(StateEquation, ZeroAllowableTensionStopsBeforeTheEquationLine) {
+  struct Case {
+    SourceData data;
+    ErrorCode code;
+  };
+  const Case cases[] = {
+      {Wire("0.0001", "100", "500", "0.01", "0.02", "4", "0", "8e10", "0.000019"), ErrorCode::kDivisionByZero},
+      {Wire("0", "100", "500", "0.01", "0.02", "4", "1e8", "8e10", "0.000019"), ErrorCode::kInvalidOperation},
+  };
+  for (const Case& c : cases) {
+    DesignLoads loads;
+    ComputeLoads(c.data, loads);
+    MemoryDevice device("");
+    Console console(device, "CP866");
+    Site site{};
+    EXPECT_EQ(StopCode([&] { SolveStateEquation(console, c.data, loads, c.data.Q1, loads.Q2, 35); }, &site), c.code);
+    EXPECT_EQ(site, (Site{0x0004, 0x0010}));
+    console.Flush();
+    EXPECT_EQ(device.output(), "");
+  }
+}
+
+TEST(RootScan, FindsTheFirstWholeNumberWhereTheCubicIsPositive) {
+  struct Case {
+    Float48 B, C;
+    std::int32_t H2;
+    bool found;
+  };
+  const Case cases[] = {
+      {F(0), F(125000000000), 5001, true},   // F(5000) = 0 exactly does not stop the scan
+      {F(-1), F(-5), 0, true},               // C < 0: F(0) > 0
+      {F(0.5L), F(0), 1, true},              // C = 0: F(0) = 0, F(1) = 1.5
+      {F(-10), F(0), 11, true},              // C = 0: the first i above -B
+      {F(0), F(1e16L), kScanLimit, false},   // the root lies beyond the limit
+      {F(0), F(1e15L - 1024), kScanLimit, true},  // 100000 is the first positive value
+      {F(-4146.667L), F(1852334946666.0L), 13831, true},
+  };
+  for (const Case& c : cases) {
+    const ScanResult scan = ScanForTension(c.B, c.C);
+    EXPECT_EQ(scan.H2, c.H2) << static_cast<double>(c.C.value());
+    EXPECT_EQ(scan.root_found, c.found) << static_cast<double>(c.C.value());
+  }
+}
+
+TEST(RootScan, OverflowDuringTheScan) {
+  // x*x*|B| reaches 2^127 at x = 14 while F is still negative.
+  Site site{};
+  EXPECT_EQ(StopCode([&] { ScanForTension(F(-1e36L), F(1)); }, &site), ErrorCode::kOverflow);
+  EXPECT_EQ(site, (Site{0x0004, 0x0060}));
+}
+
+TEST(DesignCases, SagAndLength) {
+  const Float48 f = Sag(F(4), F(100), 5000);
+  EXPECT_EQ(f, F(1));
+  EXPECT_EQ(Text(WireLength(F(100), f)), "  100.027");
+  EXPECT_EQ(Text(Sag(F(4), F(100), kScanLimit)), "    0.050");  // 40000 / 800000
+  Site site{};
+  EXPECT_EQ(StopCode([&] { Sag(F(4), F(100), 0); }, &site), ErrorCode::kDivisionByZero);
+  EXPECT_EQ(site, (Site{0x0005, 0x0010}));
+  EXPECT_EQ(StopCode([&] { WireLength(F(0), F(0)); }, &site), ErrorCode::kInvalidOperation);
+  EXPECT_EQ(site, (Site{0x0005, 0x0020}));
+}
+
+TEST(DesignCases, TemperatureDifferenceMatchesThePrintedTemperatures) {
+  for (const DesignCase& row : DesignCases()) EXPECT_EQ(row.dT, row.T2 - row.T1);
+}
+
+}  // namespace
+}  // namespace sagcalc

@@ -1,1 +1,181 @@
+#include "console/console.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/keys.h"
+#include "console/memory_device.h"
+
+namespace sagcalc {
+namespace {
+
+constexpr Site kSite{0x0001, 0x0002};
+
+// A console over memory, in code page 866 on both sides unless told.
+struct Fixture {
+  explicit Fixture(std::string input, bool terminal = false, std::set<std::size_t> pauses = {},
+                   const std::string& charset = "CP866")
+      : device(std::move(input), terminal, std::move(pauses)), console(device, charset) {}
+  std::string Output() {
+    console.Flush();
+    return device.output();
+  }
+  MemoryDevice device;
+  Console console;
+};
+
+TEST(GetKey, DecodesKeys) {
+  struct Case {
+    const char* input;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"\x1b[Ax", {0, 'x'}},          // arrow: the whole sequence is one key
+      {"\x1b[1;5Cx", {0, 'x'}},       // with parameters
+      {"\x1b[15~x", {0, 'x'}},        // function key
+      {"\x1bOPx", {0, 'x'}},          // SS3 function key
+      {"\x1bx", {27, 'x'}},           // Esc, then a key of its own
+      {"\x1b\x1b[Bx", {27, 0, 'x'}},  // Esc, then an arrow
+      {"\x1b[1\rx", {0, 13, 'x'}},    // a broken sequence ends at a control byte
+      {"\r\nx", {13, 'x'}},           // CR LF is one Enter
+      {"\n\nx", {13, 13, 'x'}},
+      {"\r\rx", {13, 13, 'x'}},
+      {"\x7f\x08\x03\x1a", {8, 8, 3, 26}},
+      {"\x84", {0x84}},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.input);
+    for (const int expected : c.keys) EXPECT_EQ(f.console.GetKey(), expected) << c.input;
+    EXPECT_THROW(f.console.GetKey(), InputEnded) << c.input;
+  }
+}
+
+TEST(GetKey, LoneEscInTerminalModeIsToldByTime) {
+  // In terminal mode a pause after Esc makes it a key; the '[' that follows
+  // the pause is a key of its own.
+  Fixture f("\x1b[A", /*terminal=*/true, {1});
+  EXPECT_EQ(f.console.GetKey(), 27);
+  EXPECT_EQ(f.console.GetKey(), '[');
+  EXPECT_EQ(f.console.GetKey(), 'A');
+  // Without the pause it is an arrow.
+  Fixture g("\x1b[Ax", true);
+  EXPECT_EQ(g.console.GetKey(), 0);
+  EXPECT_EQ(g.console.GetKey(), 'x');
+}
+
+TEST(GetKey, TerminalCrIsOneEnterOnlyWithAnLfRightBehind) {
+  Fixture f("\r\n\r", true, {3});
+  EXPECT_EQ(f.console.GetKey(), 13);
+  EXPECT_EQ(f.console.GetKey(), 13);
+}
+
+TEST(GetKey, DecodesUtf8LettersAsOneCharacter) {
+  // Д, я, ё in UTF-8; an invalid byte and a character code page 866 lacks (€)
+  // are dropped.
+  Fixture f("\xd0\x94\xd1\x8f\xff\xe2\x82\xac\xd1\x91x", false, {}, "UTF-8");
+  EXPECT_EQ(f.console.GetKey(), 0x84);
+  EXPECT_EQ(f.console.GetKey(), 0xEF);
+  EXPECT_EQ(f.console.GetKey(), 0xF1);
+  EXPECT_EQ(f.console.GetKey(), 'x');
+}
+
+TEST(GetKey, BreakByteWritesCaretC) {
+  Fixture f("\x1c");
+  f.console.Write("abc");
+  EXPECT_THROW(f.console.GetKey(), BreakRequested);
+  EXPECT_EQ(f.device.output(), "abc^C\n");
+}
+
+TEST(Screen, EightyColumnRule) {
+  Fixture f("");
+  f.console.WriteLine(std::string(80, 'a'));  // exactly 80: an empty row follows
+  f.console.Write(std::string(85, 'b'));
+  f.console.Write("\b\b\b\b\b\b\b\b");  // never past the start of the row
+  EXPECT_EQ(f.Output(), std::string(80, 'a') + "\n\n" + std::string(80, 'b') + "\n" + "bbbbb\b\b\b\b\b");
+}
+
+TEST(Screen, ErasingAWrappedCharacterLeavesItOnTheRowAbove) {
+  Fixture f(std::string(81, '7') + "\b\b\n");
+  EXPECT_THROW(f.console.ReadIntLine(kSite), FatalError);  // 79 sevens: out of range
+  EXPECT_EQ(f.Output(), std::string(80, '7') + "\n7\b \b \b\n");
+}
+
+TEST(Screen, ClearScreenByMode) {
+  Fixture stream("");
+  stream.console.ClearScreen();
+  EXPECT_EQ(stream.Output(), "\f");
+  Fixture terminal("", true);
+  terminal.console.ClearScreen();
+  EXPECT_EQ(terminal.Output(), "\x1b[H\x1b[2J");
+}
+
+TEST(Screen, ConvertsToTheLocaleSet) {
+  Fixture f("", false, {}, "UTF-8");
+  f.console.Write("\x84\xA0\xF1\xB0?");  // Да ё ░ ?
+  EXPECT_EQ(f.Output(), "\xd0\x94\xd0\xb0\xd1\x91\xe2\x96\x91?");
+  Fixture koi("", false, {}, "KOI8-R");
+  koi.console.Write("\x84\xFC");  // Д, and № which KOI8-R lacks
+  EXPECT_EQ(koi.Output(), "\xe4?");
+}
+
+TEST(ReadRealLine, SkipsBlankLinesAndDiscardsTheRest) {
+  Fixture f("\n   \n0.01 12\n5\n");
+  EXPECT_EQ(f.console.ReadRealLine(kSite), Float48::Store(0.01L, kSite));
+  EXPECT_EQ(f.console.ReadRealLine(kSite), Float48::Store(5, kSite));
+  EXPECT_EQ(f.Output(), "\n   \n0.01 12\n5\n");
+}
+
+TEST(ReadRealLine, EditsTheLineBeforeReading) {
+  // An arrow is ignored, Backspace erases the 9, Esc erases the whole line.
+  Fixture f("1\x1b[D9\x7f" "2\r\nxx\x1b" "3\n");
+  EXPECT_EQ(f.console.ReadRealLine(kSite), Float48::Store(12, kSite));
+  EXPECT_EQ(f.console.ReadRealLine(kSite), Float48::Store(3, kSite));
+}
+
+TEST(ReadRealLine, StopsOnInvalidAndOversizedNumbers) {
+  struct Case {
+    const char* input;
+    ErrorCode code;
+  };
+  for (const Case& c : {Case{"12a\n", ErrorCode::kInvalidNumber}, Case{"1,5\n", ErrorCode::kInvalidNumber},
+                        Case{"1e\n", ErrorCode::kInvalidNumber}, Case{"1e5000\n", ErrorCode::kInvalidNumber},
+                        Case{"1e39\n", ErrorCode::kOverflow}, Case{"\x84\n", ErrorCode::kInvalidNumber}}) {
+    Fixture f(c.input);
+    try {
+      f.console.ReadRealLine(kSite);
+      ADD_FAILURE() << c.input;
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.code, c.code) << c.input;
+      EXPECT_EQ(error.site, kSite);
+    }
+    EXPECT_EQ(f.Output(), c.input);  // the whole line is echoed before the stop
+  }
+}
+
+TEST(ReadIntLine, ReadsDecimalAndHexadecimal) {
+  Fixture f("$10\n-1 x\n65537\n");
+  EXPECT_EQ(f.console.ReadIntLine(kSite), 16);
+  EXPECT_EQ(f.console.ReadIntLine(kSite), -1);
+  EXPECT_EQ(f.console.ReadIntLine(kSite), 65537);
+  EXPECT_THROW(f.console.ReadIntLine(kSite), InputEnded);
+}
+
+TEST(WaitEnter, DiscardsTheLine) {
+  Fixture f("abc\n7\n");
+  f.console.WaitEnter();
+  EXPECT_EQ(f.console.ReadIntLine(kSite), 7);
+}
+
+TEST(Console, HugeLinesKeepMemoryBounded) {
+  // 10 MB of digits on one line: 126 are kept and echoed, the rest ignored
+  // (the 7 at the end among them).
+  Fixture f("1" + std::string(10'000'000, '0') + "7\n");
+  EXPECT_THROW(f.console.ReadRealLine(kSite), FatalError);  // 1e125 does not fit in 48 bits
+  EXPECT_EQ(f.Output(), "1" + std::string(79, '0') + "\n" + std::string(46, '0') + "\n");
+  Fixture g(std::string(10'000'000, '0') + "7\n");
+  EXPECT_EQ(g.console.ReadRealLine(kSite).value(), 0);
+}
+
+}  // namespace
+}  // namespace sagcalc

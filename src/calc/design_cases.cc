@@ -62,6 +62,17 @@ void WriteState(Console& console, std::string_view label, std::int32_t T, std::s
 
 std::span<const DesignCase> DesignCases() { return kCases; }
 
+Float48 Sag(Float48 q2, Float48 L, std::int32_t H2) {
+  const Extended span = L.value();
+  const auto divisor = static_cast<Extended>(8 * H2);  // a whole-number product, at most 800000
+  return Float48::Store(Divide(q2.value() * (span * span), divisor, kSiteSagDivision), kSiteSag);
+}
+
+Float48 WireLength(Float48 L, Float48 f) {
+  const Extended span = L.value(), sag = f.value();
+  return Float48::Store(span * (Divide(sag * sag * 8, span * span * 3, kSiteLengthDivision) + 1), kSiteLength);
+}
+
 void RunDesignCase(Console& console, const DesignCase& row, const SourceData& data, const DesignLoads& loads) {
   if (row.separator_dashes > 0) {
     console.WriteLine();
@@ -79,17 +90,10 @@ void RunDesignCase(Console& console, const DesignCase& row, const SourceData& da
   if (!scan.root_found) console.WriteLine(kNoRootWarning);
   if (!row.prints_sag) return;
 
-  // f = q2*L^2 / (8*H2), the divisor a whole-number product (at most 800000).
-  const Extended L = data.L.value();
-  const auto divisor = static_cast<Extended>(8 * scan.H2);
-  const Float48 f = Float48::Store(Divide(q2.value() * (L * L), divisor, kSiteSagDivision), kSiteSag);
-  // S = L*(8f^2/(3L^2) + 1): the parabolic length of the wire. Both are
-  // computed before the line is written, so a fault stops after the result.
-  Float48 S;
-  if (row.prints_length) {
-    const Extended fv = f.value();
-    S = Float48::Store(L * (Divide(fv * fv * 8, L * L * 3, kSiteLengthDivision) + 1), kSiteLength);
-  }
+  // Both are computed before the line is written, so a fault stops the
+  // program right after the result line.
+  const Float48 f = Sag(q2, data.L, scan.H2);
+  const Float48 S = row.prints_length ? WireLength(data.L, f) : Float48();
   console.Write(row.sag_label);
   console.WriteFixed(f);
   if (row.prints_length) {

@@ -36,6 +36,13 @@ struct DesignCase {
 // The four rows, in the order they run.
 std::span<const DesignCase> DesignCases();
 
+// The sag in metres, f = q2*L^2 / (8*H2); H2 = 0 is a division fault.
+Float48 Sag(Float48 q2, Float48 L, std::int32_t H2);
+
+// The wire length in metres, S = L*(f^2*8/(L^2*3) + 1), the parabolic
+// approximation L + 8f^2/(3L); L = 0 is an invalid operation (0/0).
+Float48 WireLength(Float48 L, Float48 f);
+
 // Writes one case's block.
 void RunDesignCase(Console& console, const DesignCase& row, const SourceData& data, const DesignLoads& loads);
 

@@ -70,6 +70,8 @@ std::string Encoder::Convert(std::string_view cp866) {
 Decoder::Decoder(const std::string& charset) : handle_("CP866", charset) {}
 
 int Decoder::Feed(unsigned char byte) {
+  // Every set a locale uses for its terminal keeps ASCII as single bytes.
+  if (pending_.empty() && byte < 0x80) return byte;
   pending_ += static_cast<char>(byte);
   while (!pending_.empty()) {
     char* in = pending_.data();
