@@ -1,2 +1,149 @@
-#!/bin/sh
-exit 0
+#!/usr/bin/env bash
+# Runs sagcalc on a real terminal (a tmux pane of 80x25), types at it like a
+# person, reads the screen rows back, and checks that the terminal's settings
+# after each way out are the ones it had before.
+set -euo pipefail
+
+binary=$(realpath "$1")
+work=$(mktemp -d)
+server=""
+runs=0
+failures=0
+trap '[[ -n "$server" ]] && tmux -L "$server" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+export LC_ALL=C.UTF-8
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Starts the program in a fresh pane through a wrapper that records the
+# terminal settings before and after it, and its exit code.
+start() {
+  rm -f "$work"/before "$work"/after "$work"/code
+  cat >"$work/wrap.sh" <<WRAP
+stty -g >"$work/before"
+"$binary"
+echo \$? >"$work/code.tmp"
+stty -g >"$work/after"
+mv "$work/code.tmp" "$work/code"
+sleep 600
+WRAP
+  # Each run gets a server of its own: a server being killed cannot be reused at once.
+  [[ -n "$server" ]] && tmux -L "$server" kill-server 2>/dev/null
+  runs=$((runs + 1))
+  server="sagcalc-terminal-$$-$runs"
+  tmux -u -L "$server" -f /dev/null new-session -d -x 80 -y 25 "bash --norc --noprofile $work/wrap.sh"
+}
+
+screen() { tmux -L "$server" capture-pane -p -t 0; }
+
+# The screen row N (0 is the top), trailing blanks removed.
+row() { screen | sed -n "$(($1 + 1))p" | sed 's/ *$//'; }
+
+wait_for() {
+  local text=$1
+  for _ in $(seq 100); do
+    if screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  fail "the screen never showed: $text"
+  screen
+  return 1
+}
+
+wait_exit() {
+  for _ in $(seq 100); do
+    [[ -f "$work/code" ]] && break
+    sleep 0.1
+  done
+  [[ -f "$work/code" ]] || { fail "the program did not end"; return 1; }
+  local code
+  code=$(cat "$work/code")
+  [[ "$code" == "$1" ]] || fail "exit code $code, expected $1"
+  cmp -s "$work/before" "$work/after" || fail "terminal settings changed: $(cat "$work/before") -> $(cat "$work/after")"
+}
+
+keys() { tmux -L "$server" send-keys -t 0 "$@"; }
+
+expect_row() {
+  local got
+  got=$(row "$1")
+  [[ "$got" == "$2" ]] || fail "row $1 is '$got', expected '$2'"
+}
+
+hint="                      Для продолжения нажмите любую клавишу"
+
+# ---- the title screen and the menu, then the break key at the return question
+start
+wait_for "Для продолжения"
+for r in 0 1 2 3 4 5 6 8 10; do expect_row $r ""; done
+expect_row 7 "-----------------------Праграмма расчёта гибких нитей--------------------------"
+expect_row 9 "-Разработана Лисотовым Вельмиротом Вельмиротовичем, студентом 5 курса 3 группы-"
+expect_row 11 "$hint"
+keys x
+wait_for "3. Выход"
+expect_row 10 "                               1. Выполнить расчёт"
+expect_row 11 "                               2. Об авторе"
+expect_row 12 "                               3. Выход"
+# "25", Backspace, an arrow key, then Enter: the choice is 2.
+keys 2 5 BSpace Left
+sleep 0.3
+expect_row 13 "2"
+keys Enter
+wait_for "Лисотовым В. В."
+expect_row 6 "Программа разработана студентом 5 курса 3 группы ПРТМ ВЛИК"
+expect_row 7 "                      Лисотовым В. В."
+expect_row 9 "Вернуться в меню? y/n"
+keys 'C-\'
+wait_exit 255
+expect_row 10 "^C"
+
+# ---- a normal end from the menu
+start
+wait_for "Для продолжения"
+keys Enter
+wait_for "3. Выход"
+keys 3 Enter
+wait_exit 0
+
+# ---- a fatal stop: a menu line that is not a number
+start
+wait_for "Для продолжения"
+keys Space
+wait_for "3. Выход"
+keys 1 2 a Enter
+wait_exit 106
+expect_row 13 "12a"
+expect_row 14 "Runtime error 106 at 0001:0020."
+
+# ---- a whole calculation typed at the prompts
+start
+wait_for "Для продолжения"
+keys Enter
+wait_for "3. Выход"
+keys 1 Enter
+wait_for "А,м2:"
+for value in 0.0001 100 500 0.01 0.02 4 1e8 8e10 0.000019; do
+  keys "$value" Enter
+  sleep 0.05
+done
+wait_for "1-yes 2-no"
+keys 3
+wait_for "Для первого пункта H2=13831"
+keys Enter
+wait_for "Вернуться в меню? y/n"
+screen >"$work/report"
+expect_row 21 "для четвёртого случая стрела провисания равна    2.833"
+expect_row 23 "Вернуться в меню? y/n"
+keys n
+wait_exit 0
+
+[[ -n "${KEEP_SCREEN:-}" ]] && cp "$work/report" "$KEEP_SCREEN"
+
+if ((failures > 0)); then
+  echo "terminal test: $failures failed"
+  exit 1
+fi
+echo "terminal test: all passed"
