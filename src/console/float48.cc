@@ -15,10 +15,7 @@ struct ExtendedBits {
 };
 
 constexpr int kBias = 16383;
-constexpr int kMinExponent = -128;  // 2^-128 is the smallest magnitude
 constexpr int kMaxExponent = 126;   // 2^127 and above overflow
-constexpr std::uint64_t kRoundBit = std::uint64_t{1} << 23;  // first dropped bit
-constexpr std::uint64_t kKeptMask = ~((std::uint64_t{1} << 24) - 1);  // top 40 bits
 
 ExtendedBits BitsOf(Extended x) {
   ExtendedBits bits{};
@@ -36,7 +33,7 @@ Extended FromBits(ExtendedBits bits) {
 
 }  // namespace
 
-Float48 Float48::Store(Extended x, Site site) {
+Float48 Float48::StoreEdge(Extended x, Site site) {
   ExtendedBits bits = BitsOf(x);
   const int biased = bits.sign_exponent & 0x7FFF;
   if (biased == 0x7FFF) {
@@ -44,17 +41,10 @@ Float48 Float48::Store(Extended x, Site site) {
     FatalStop(bits.significand << 1 == 0 ? ErrorCode::kOverflow : ErrorCode::kInvalidOperation, site);
   }
   int exponent = biased - kBias;
-  // Zero, denormals and anything below 2^-128 are stored as (positive) zero.
-  if (exponent < kMinExponent || bits.significand == 0) return Float48();
   if (exponent > kMaxExponent) FatalStop(ErrorCode::kOverflow, site);
-
-  const std::uint64_t sum = bits.significand + kRoundBit;
-  std::uint64_t rounded = sum & kKeptMask;
-  if (sum < bits.significand) {  // the rounding carried out of the significand
-    rounded = std::uint64_t{1} << 63;
-    if (++exponent > kMaxExponent) FatalStop(ErrorCode::kOverflow, site);
-  }
-  bits.significand = rounded;
+  // The rounding carried out of the significand: 1.000... times the next power.
+  if (++exponent > kMaxExponent) FatalStop(ErrorCode::kOverflow, site);
+  bits.significand = std::uint64_t{1} << 63;
   bits.sign_exponent = static_cast<std::uint16_t>((bits.sign_exponent & 0x8000) | (exponent + kBias));
   return Float48(FromBits(bits));
 }

@@ -6,6 +6,8 @@
 // 80-bit extended format and rounded to 48 bits only when a value is stored.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "console/stops.h"
@@ -28,7 +30,27 @@ class Float48 {
   // the exponent. Below 2^-128 in magnitude the result is zero; 2^127 or more,
   // before or after rounding, is a fatal overflow stop (205) at `site`, and a
   // NaN an invalid-operation stop (207).
-  static Float48 Store(Extended x, Site site);
+  static Float48 Store(Extended x, Site site) {
+    // The x87 layout: a 64-bit significand with an explicit leading bit, then
+    // the sign and 15 bits of exponent biased by 16383.
+    std::uint64_t significand;
+    std::uint16_t sign_exponent;
+    std::memcpy(&significand, &x, sizeof significand);
+    std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&x) + 8, sizeof sign_exponent);
+    const int exponent = (sign_exponent & 0x7FFF) - 16383;
+    // Zero, denormals and anything below 2^-128 are stored as (positive) zero.
+    if (exponent < -128 || significand == 0) return Float48();
+    // Keep the top 40 bits, adding the first dropped bit (bit 23): a tie goes
+    // up in magnitude. A carry out of the significand, 2^127 or more, an
+    // infinity or a NaN take the slow path.
+    const std::uint64_t sum = significand + (std::uint64_t{1} << 23);
+    if (exponent > 126 || sum < significand) [[unlikely]] {
+      return StoreEdge(x, site);
+    }
+    significand = sum & ~((std::uint64_t{1} << 24) - 1);
+    std::memcpy(&x, &significand, sizeof significand);
+    return Float48(x);
+  }
 
   // The stored value, exactly, as an extended number.
   constexpr Extended value() const { return value_; }
@@ -37,6 +59,8 @@ class Float48 {
 
  private:
   constexpr explicit Float48(Extended exact) : value_(exact) {}
+  // Rounding that carries into the exponent, overflow, infinity and NaN.
+  static Float48 StoreEdge(Extended x, Site site);
   Extended value_ = 0;
 };
 
