@@ -1,10 +1,13 @@
 # The two set-up commands: `make run` and `make test`.
 BUILD := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+FUZZ_SMOKE_SECONDS := 15
+FUZZ_SECONDS := 600
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test unit-test asan-test bench clean
+.PHONY: all build run test unit-test asan-test fuzz-build fuzz-smoke fuzz lint format bench clean
 
 all: build
 
@@ -27,10 +30,25 @@ asan-test: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: unit-test asan-test
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -G "$(GENERATOR)" -DCMAKE_CXX_COMPILER=clang++ -DSAGCALC_FUZZ=ON \
+	  -DSAGCALC_TESTS=OFF -DSAGCALC_BENCH=OFF
+
+fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# A short fixed run of every fuzz target, part of `make test`.
+fuzz-smoke: fuzz-build
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+# As long as asked: make fuzz FUZZ_SECONDS=3600
+fuzz: fuzz-build
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+test: unit-test asan-test fuzz-smoke
 
 bench: build
 	./$(BUILD)/bench/sagcalc_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

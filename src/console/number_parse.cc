@@ -85,6 +85,7 @@ std::optional<Extended> ParseReal(std::string_view token) {
   } else if (v != 0 && scale < 0) {
     v = v / PowerOfTen(-scale);  // beyond the range this is 0: underflow is no fault
   }
+  if (!std::isfinite(v)) return std::nullopt;  // more digits than the extended range holds
   return negative ? -v : v;
 }
 
