@@ -45,7 +45,17 @@ fuzz-smoke: fuzz-build
 fuzz: fuzz-build
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-test: unit-test asan-test fuzz-smoke
+SOURCES = $(shell git ls-files '*.cc' '*.h' 2>/dev/null)
+
+# The code keeps to .clang-format and passes .clang-tidy.
+lint: $(BUILD)/CMakeCache.txt
+	clang-format --dry-run --Werror $(SOURCES)
+	ls src/*/*.cc | xargs -P $(JOBS) -n 1 clang-tidy -p $(BUILD) --quiet
+
+format:
+	clang-format -i $(SOURCES)
+
+test: lint unit-test asan-test fuzz-smoke
 
 bench: build
 	./$(BUILD)/bench/sagcalc_bench

@@ -119,11 +119,11 @@ TEST(RootScan, FindsTheFirstWholeNumberWhereTheCubicIsPositive) {
     bool found;
   };
   const Case cases[] = {
-      {F(0), F(125000000000), 5001, true},   // F(5000) = 0 exactly does not stop the scan
-      {F(-1), F(-5), 0, true},               // C < 0: F(0) > 0
-      {F(0.5L), F(0), 1, true},              // C = 0: F(0) = 0, F(1) = 1.5
-      {F(-10), F(0), 11, true},              // C = 0: the first i above -B
-      {F(0), F(1e16L), kScanLimit, false},   // the root lies beyond the limit
+      {F(0), F(125000000000), 5001, true},        // F(5000) = 0 exactly does not stop the scan
+      {F(-1), F(-5), 0, true},                    // C < 0: F(0) > 0
+      {F(0.5L), F(0), 1, true},                   // C = 0: F(0) = 0, F(1) = 1.5
+      {F(-10), F(0), 11, true},                   // C = 0: the first i above -B
+      {F(0), F(1e16L), kScanLimit, false},        // the root lies beyond the limit
       {F(0), F(1e15L - 1024), kScanLimit, true},  // 100000 is the first positive value
       {F(-4146.667L), F(1852334946666.0L), 13831, true},
   };

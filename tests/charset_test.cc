@@ -29,8 +29,8 @@ TEST(Decoder, WaitsForTheLastByteOfACharacter) {
   EXPECT_EQ(decoder.Feed(0xD0), -1);
   EXPECT_EQ(decoder.Feed(0x90), 0x80);  // А
   EXPECT_EQ(decoder.Feed(0xD0), -1);
-  EXPECT_EQ(decoder.Feed('x'), 'x');    // an unfinished sequence is dropped
-  EXPECT_EQ(decoder.Feed(0x80), -1);    // a lone continuation byte is dropped
+  EXPECT_EQ(decoder.Feed('x'), 'x');  // an unfinished sequence is dropped
+  EXPECT_EQ(decoder.Feed(0x80), -1);  // a lone continuation byte is dropped
   EXPECT_EQ(decoder.Feed('y'), 'y');
 }
 

@@ -39,10 +39,7 @@ TEST(GetKey, DecodesKeys) {
       {"\x1b\x1b[Bx", {27, 0, 'x'}},  // Esc, then an arrow
       {"\x1b[1\rx", {0, 13, 'x'}},    // a broken sequence ends at a control byte
       {"\r\nx", {13, 'x'}},           // CR LF is one Enter
-      {"\n\nx", {13, 13, 'x'}},
-      {"\r\rx", {13, 13, 'x'}},
-      {"\x7f\x08\x03\x1a", {8, 8, 3, 26}},
-      {"\x84", {0x84}},
+      {"\n\nx", {13, 13, 'x'}},      {"\r\rx", {13, 13, 'x'}}, {"\x7f\x08\x03\x1a", {8, 8, 3, 26}}, {"\x84", {0x84}},
   };
   for (const Case& c : cases) {
     Fixture f(c.input);
@@ -128,7 +125,10 @@ TEST(ReadRealLine, SkipsBlankLinesAndDiscardsTheRest) {
 
 TEST(ReadRealLine, EditsTheLineBeforeReading) {
   // An arrow is ignored, Backspace erases the 9, Esc erases the whole line.
-  Fixture f("1\x1b[D9\x7f" "2\r\nxx\x1b" "3\n");
+  Fixture f(
+      "1\x1b[D9\x7f"
+      "2\r\nxx\x1b"
+      "3\n");
   EXPECT_EQ(f.console.ReadRealLine(kSite), Float48::Store(12, kSite));
   EXPECT_EQ(f.console.ReadRealLine(kSite), Float48::Store(3, kSite));
 }

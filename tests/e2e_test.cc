@@ -1,11 +1,10 @@
 // The built program run as its own process in stream mode: fixed input bytes
 // in, the whole transcript and the exit code out.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -65,11 +64,10 @@ Result RunSagcalc(const std::string& input, const std::vector<std::string>& env 
 
 std::string Lines(int count) { return std::string(static_cast<std::size_t>(count), '\n'); }
 
-const std::string kTitleScreen =
-    "\f" + Lines(7) +
-    "-----------------------Праграмма расчёта гибких нитей--------------------------\n\n"
-    "-Разработана Лисотовым Вельмиротом Вельмиротовичем, студентом 5 курса 3 группы-\n\n"
-    "                      Для продолжения нажмите любую клавишу\n";
+const std::string kTitleScreen = "\f" + Lines(7) +
+                                 "-----------------------Праграмма расчёта гибких нитей--------------------------\n\n"
+                                 "-Разработана Лисотовым Вельмиротом Вельмиротовичем, студентом 5 курса 3 группы-\n\n"
+                                 "                      Для продолжения нажмите любую клавишу\n";
 const std::string kMenu = "\f" + Lines(10) +
                           "                               1. Выполнить расчёт\n"
                           "                               2. Об авторе\n"
@@ -127,7 +125,9 @@ TEST(Dialogue, UnreadableMenuLineStops) {
 }
 
 TEST(Dialogue, BreakKeyAtTheMenu) {
-  const Result r = RunSagcalc("\n1\x1c" "23\n");
+  const Result r = RunSagcalc(
+      "\n1\x1c"
+      "23\n");
   EXPECT_EQ(r.out, kTitleScreen + kMenu + "1^C\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.code, 255);
@@ -146,19 +146,18 @@ TEST(Dialogue, TextIsCodePage866UnderAnIbm866Locale) {
   // A locale whose set is IBM866, compiled for the test when the machine has
   // the definitions; the program must write code page 866 bytes under it.
   const std::string dir = "/tmp/sagcalc-e2e-locale";
-  const std::string make = "mkdir -p " + dir + " && localedef -f IBM866 -i ru_RU " + dir +
-                           "/ru_RU.IBM866 >/dev/null 2>&1";
+  const std::string make =
+      "mkdir -p " + dir + " && localedef -f IBM866 -i ru_RU " + dir + "/ru_RU.IBM866 >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot build ru_RU.IBM866";
   const Result r = RunSagcalc("x3\n", {"LOCPATH=" + dir, "LC_ALL=ru_RU.IBM866"});
   EXPECT_NE(r.out.find("\x8f\xe0\xa0\xa3\xe0\xa0\xac\xac\xa0"), std::string::npos);  // "Праграмма"
-  EXPECT_EQ(r.out.find("\xd0\x9f"), std::string::npos);                               // no UTF-8
+  EXPECT_EQ(r.out.find("\xd0\x9f"), std::string::npos);                              // no UTF-8
   EXPECT_EQ(r.code, 0);
 }
 
 TEST(Dialogue, TextIsUtf8UnderCAndUnsetLocales) {
   for (const std::vector<std::string>& env :
-       {std::vector<std::string>{"LC_ALL=C.UTF-8"}, std::vector<std::string>{"LC_ALL=C"},
-        std::vector<std::string>{}}) {
+       {std::vector<std::string>{"LC_ALL=C.UTF-8"}, std::vector<std::string>{"LC_ALL=C"}, std::vector<std::string>{}}) {
     const Result r = RunSagcalc("x3\n", env);
     EXPECT_EQ(r.out, kTitleScreen + kMenu + "3\n");
   }
@@ -170,10 +169,14 @@ TEST(Dialogue, TextIsUtf8UnderCAndUnsetLocales) {
 const std::string kWire = "0.0001\n100\n500\n0.01\n0.02\n4\n100000000\n80000000000\n0.000019\n";
 
 const std::string kPrompts[] = {
-    "Введите сечение провода А,м2: ",       "Введите расстояние между опорами L,м: ",
-    "Введите скоростной напор ветра P,Н/м2: ", "Введите толщину слоя льда dL,м: ",
-    "Введите расчётный диаметр провода D,м: ", "Введите расчётный вес провода Q1,Н: ",
-    "Введите допустимое напряжение sigma,Н/м2: ", "Введите модуль упругости E,Н/м2: ",
+    "Введите сечение провода А,м2: ",
+    "Введите расстояние между опорами L,м: ",
+    "Введите скоростной напор ветра P,Н/м2: ",
+    "Введите толщину слоя льда dL,м: ",
+    "Введите расчётный диаметр провода D,м: ",
+    "Введите расчётный вес провода Q1,Н: ",
+    "Введите допустимое напряжение sigma,Н/м2: ",
+    "Введите модуль упругости E,Н/м2: ",
     "Введите температурный коэффициент alfa: ",
 };
 const std::string kReentry = "Хотите ввести данные заново ? 1-yes 2-no \n";
@@ -185,8 +188,8 @@ std::string SourceScreen(const std::vector<std::string>& answers) {
   return screen;
 }
 
-const std::vector<std::string> kWireAnswers = {"0.0001", "100", "500", "0.01", "0.02",
-                                               "4", "100000000", "80000000000", "0.000019"};
+const std::vector<std::string> kWireAnswers = {"0.0001", "100",       "500",         "0.01",    "0.02",
+                                               "4",      "100000000", "80000000000", "0.000019"};
 
 const std::string kWireLoads =
     "\n"
@@ -206,8 +209,8 @@ TEST(Calculation, SourceDataPromptsAndReentry) {
   EXPECT_EQ(r.code, 0);
   // Key 2 writes the version line and goes on to the loads.
   r = RunSagcalc("\n1\n" + kWire + "2");
-  EXPECT_EQ(r.out, kTitleScreen + kMenu + "1\n" + SourceScreen(kWireAnswers) + kReentry + "Version 0.1\n" +
-                       kWireLoads + r.out.substr(r.out.find("Температура первого состояния для 1-го")));
+  EXPECT_EQ(r.out, kTitleScreen + kMenu + "1\n" + SourceScreen(kWireAnswers) + kReentry + "Version 0.1\n" + kWireLoads +
+                       r.out.substr(r.out.find("Температура первого состояния для 1-го")));
   // Any other key goes on silently.
   r = RunSagcalc("\n1\n" + kWire + "3");
   EXPECT_EQ(r.out.substr(0, r.out.find("Температура первого")),
@@ -239,7 +242,9 @@ TEST(Calculation, WholeReport) {
       "H2^3+(-4146.667)*H2^2-1852334946666.000=0\n"
       "Для первого пункта H2=13831\n"
       "typed while waiting\n"
-      "\n" + std::string(66, '-') + "\n"
+      "\n" +
+      std::string(66, '-') +
+      "\n"
       "Температура первого состояния для 2-го пункта T1=-5при q1=   23.573\n"
       "Температура второго состояния для 2-го пункта T2=15при q2=    4.000\n"
       "H2^3+(11563.349)*H2^2-53333333333.313=0\n"
@@ -247,13 +252,17 @@ TEST(Calculation, WholeReport) {
       // 84 characters: the end of the line continues on the next row.
       "для второго случая стрела провисания равна     2.519 а длина провода равна   100\n"
       ".169\n"
-      "\n" + std::string(67, '-') + "\n"
+      "\n" +
+      std::string(67, '-') +
+      "\n"
       "Температура первого состояния для 3-го пункта T1=-5при q1=   23.573\n"
       "Температура второго состояния для 3-го пункта T2=-5при q2=   12.478\n"
       "H2^3+( 8523.349)*H2^2-519001613333.500=0\n"
       "Для третьего пункта H2=5982\n"
       "для третьего случая стрела провисания равна    2.607\n"
-      "\n" + std::string(67, '-') + "\n"
+      "\n" +
+      std::string(67, '-') +
+      "\n"
       "Температура первого состояния для 4-го пункта T1=-5при q1=   23.573\n"
       "Температура второго состояния для 4-го пункта T2=40при q2=    4.000\n"
       "H2^3+(15363.349)*H2^2-53333333333.313=0\n"
@@ -292,8 +301,7 @@ TEST(Calculation, NegativeModulusStopsOnTheZeroTension) {
 TEST(Calculation, WarnsWhenNoRootUpTo100000) {
   // A stiff, heavily loaded span: the cubic is still negative at 100000.
   const Result r = RunSagcalc("\n1\n0.01\n1000\n500\n0.01\n0.02\n400\n1e8\n2e11\n0.000019\n3\nn");
-  EXPECT_NE(r.out.find("Для первого пункта H2=100000\nВнимание: корень уравнения больше 100000\n"),
-            std::string::npos);
+  EXPECT_NE(r.out.find("Для первого пункта H2=100000\nВнимание: корень уравнения больше 100000\n"), std::string::npos);
   EXPECT_EQ(r.code, 0);
 }
 

@@ -32,7 +32,7 @@ TEST(Float48Store, KeepsValuesOfFortyBits) {
 
 TEST(Float48Store, RoundsHalfAwayFromZero) {
   const Extended ulp = std::ldexp(1.0L, -39);  // the spacing of stored values in [1, 2)
-  EXPECT_EQ(Stored(1 + ulp / 2), 1 + ulp);      // a tie goes up in magnitude, not to even
+  EXPECT_EQ(Stored(1 + ulp / 2), 1 + ulp);     // a tie goes up in magnitude, not to even
   EXPECT_EQ(Stored(-(1 + ulp / 2)), -(1 + ulp));
   EXPECT_EQ(Stored(1 + ulp + ulp / 2), 1 + 2 * ulp);
   EXPECT_EQ(Stored(1 + ulp / 2 - std::ldexp(1.0L, -63)), 1.0L);  // just below the tie

@@ -22,17 +22,17 @@ TEST(WriteFixed, FieldOfNineWithThreeDecimals) {
       {F(0), "    0.000"},
       {Typed("-0.0004"), "   -0.000"},  // the sign stays on a value rounded to zero
       {F(1234.5L), " 1234.500"},
-      {F(0.0625L), "    0.063"},        // the exact tie rounds away from zero
+      {F(0.0625L), "    0.063"},  // the exact tie rounds away from zero
       {F(-0.0625L), "   -0.063"},
-      {F(100000), "100000.000"},         // longer than the field: written whole
+      {F(100000), "100000.000"},  // longer than the field: written whole
       {F(10000), "10000.000"},
-      {Typed("0.0005"), "    0.000"},    // stored just below 0.0005
+      {Typed("0.0005"), "    0.000"},  // stored just below 0.0005
       {Typed("0.034"), "    0.034"},
       {Typed("-4146.667"), "-4146.667"},
       {F(std::ldexp(1.0L, -128)), "    0.000"},
       {F(1e15L), "1000000000000000.000"},
       {F(-999.9996L), "-1000.000"},
-      {F(0.9995L), "    0.999"},       // stored below 0.9995
+      {F(0.9995L), "    0.999"},  // stored below 0.9995
       {F(std::ldexp(1.0L, 20) + 0.5L), "1048576.500"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatFixed(c.value), c.text) << static_cast<double>(c.value.value());

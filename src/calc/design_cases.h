@@ -23,8 +23,8 @@ struct DesignCase {
   CaseLoad q1;
   std::int32_t T2;  // printed second-state temperature
   CaseLoad q2;
-  Extended dT;             // T2 - T1, as the equation uses it
-  int separator_dashes;    // 0: no separator before the case
+  Extended dT;           // T2 - T1, as the equation uses it
+  int separator_dashes;  // 0: no separator before the case
   bool prints_sag;
   bool prints_length;
   Cp866Text first_state_label;

@@ -19,8 +19,7 @@ StateCoefficients ComputeCoefficients(const SourceData& data, const DesignLoads&
   const Extended EA = data.E.value() * data.A.value();
   const Extended L = data.L.value(), H1 = loads.H1.value();
   StateCoefficients k;
-  k.K1 = Float48::Store(
-      Divide(EA * (q1.value() * q1.value()) * (L * L), H1 * H1 * 24, kSiteK1Division), kSiteK1);
+  k.K1 = Float48::Store(Divide(EA * (q1.value() * q1.value()) * (L * L), H1 * H1 * 24, kSiteK1Division), kSiteK1);
   k.K2 = Float48::Store(EA * data.alfa.value() * dT - H1, kSiteK2);
   k.C = Float48::Store(EA * (q2.value() * q2.value()) * (L * L) / 24, kSiteC);
   k.B = Float48::Store(k.K1.value() + k.K2.value(), kSiteB);

@@ -11,16 +11,14 @@ namespace {
 constexpr const char* kCp866Names[] = {"CP866", "IBM866"};
 constexpr std::size_t kMaxSequence = 8;  // no character of a console set is longer
 
-iconv_t Open(const std::string& to, const std::string& from) {
-  return iconv_open(to.c_str(), from.c_str());
-}
+iconv_t Open(const std::string& to, const std::string& from) { return iconv_open(to.c_str(), from.c_str()); }
 
 bool IsCp866Side(const std::string& name) { return name == "CP866"; }
 
 }  // namespace
 
 std::string ConsoleCharset() {
-  const std::string codeset = nl_langinfo(CODESET);
+  std::string codeset = nl_langinfo(CODESET);
   if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII") {
     return "UTF-8";
   }
@@ -34,8 +32,7 @@ std::string ConsoleCharset() {
   return "UTF-8";
 }
 
-IconvHandle::IconvHandle(const std::string& to, const std::string& from)
-    : cd_(reinterpret_cast<iconv_t>(-1)) {
+IconvHandle::IconvHandle(const std::string& to, const std::string& from) : cd_(reinterpret_cast<iconv_t>(-1)) {
   for (const char* cp866 : kCp866Names) {
     cd_ = Open(IsCp866Side(to) ? cp866 : to, IsCp866Side(from) ? cp866 : from);
     if (cd_ != reinterpret_cast<iconv_t>(-1)) return;

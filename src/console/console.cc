@@ -18,8 +18,7 @@ bool IsBlank(unsigned char c) { return c <= 32; }
 
 }  // namespace
 
-Console::Console(Device& device, const std::string& charset)
-    : device_(device), encoder_(charset), decoder_(charset) {}
+Console::Console(Device& device, const std::string& charset) : device_(device), encoder_(charset), decoder_(charset) {}
 
 // ---------------------------------------------------------------- output
 

@@ -37,8 +37,8 @@ class Cp866Text {
   static consteval unsigned char FromUnicode(unsigned code) {
     if (code >= 0x410 && code <= 0x43F) return static_cast<unsigned char>(0x80 + (code - 0x410));  // А..п
     if (code >= 0x440 && code <= 0x44F) return static_cast<unsigned char>(0xE0 + (code - 0x440));  // р..я
-    if (code == 0x401) return 0xF0;  // Ё
-    if (code == 0x451) return 0xF1;  // ё
+    if (code == 0x401) return 0xF0;                                                                // Ё
+    if (code == 0x451) return 0xF1;                                                                // ё
     throw "character not in code page 866";
   }
   consteval void Append(unsigned char c) {

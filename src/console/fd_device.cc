@@ -1,10 +1,10 @@
 #include "console/fd_device.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <string>
 
@@ -29,16 +29,16 @@ sigset_t g_blocked;
 sigset_t g_open;  // the mask while waiting: the program's original mask
 
 void EnterRaw() {
-  if (g_raw_active) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
+  if (g_raw_active != 0) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
 }
 
 void LeaveRaw() {
-  if (g_raw_active) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_original);
+  if (g_raw_active != 0) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_original);
 }
 
-void OnBreakSignal(int) { g_break_signal = 1; }
+void OnBreakSignal(int /*signo*/) { g_break_signal = 1; }
 
-void OnStop(int) {
+void OnStop(int /*signo*/) {
   const int saved_errno = errno;
   LeaveRaw();
   // Stop for real, with the default action, then come back here on SIGCONT.
@@ -57,7 +57,7 @@ void OnStop(int) {
   errno = saved_errno;
 }
 
-void OnContinue(int) {
+void OnContinue(int /*signo*/) {
   const int saved_errno = errno;
   EnterRaw();  // also after a SIGSTOP, which cannot be caught
   errno = saved_errno;
@@ -91,7 +91,7 @@ FdDevice::FdDevice() {
   Install(SIGCONT, OnContinue);
   signal(SIGPIPE, SIG_IGN);  // a closed pipe is a write error, not a silent death
 
-  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_original) == 0) {
+  if (isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &g_original) == 0) {
     terminal_ = true;
     g_raw = g_original;
     g_raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
@@ -112,7 +112,8 @@ FdDevice::~FdDevice() {
   sigprocmask(SIG_UNBLOCK, &g_blocked, nullptr);
 }
 
-void FdDevice::RestoreTerminal() {
+void FdDevice::RestoreTerminal() const {
+  if (!terminal_) return;
   LeaveRaw();
   g_raw_active = 0;
 }
@@ -129,7 +130,7 @@ int FdDevice::ReadByte(int timeout_ms) {
   if (ended_) return kEnd;
   const long long deadline = timeout_ms >= 0 ? NowMs() + timeout_ms : 0;
   for (;;) {
-    if (g_break_signal) return kBreak;
+    if (g_break_signal != 0) return kBreak;
     pollfd input{STDIN_FILENO, POLLIN, 0};
     timespec wait{};
     timespec* wait_for = nullptr;
@@ -172,7 +173,7 @@ bool FdDevice::Write(std::string_view bytes) {
       continue;
     }
     if (error == EINTR) {
-      if (g_break_signal) return false;
+      if (g_break_signal != 0) return false;
       continue;
     }
     throw OutputFailed{error};

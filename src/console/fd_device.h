@@ -19,13 +19,13 @@ namespace sagcalc {
 
 class FdDevice final : public Device {
  public:
-  FdDevice();  // installs the signal handlers; enters raw mode on a terminal
+  FdDevice();            // installs the signal handlers; enters raw mode on a terminal
   ~FdDevice() override;  // restores the terminal and the signal dispositions
   FdDevice(const FdDevice&) = delete;
   FdDevice& operator=(const FdDevice&) = delete;
 
   // Puts the terminal back as it was at start (safe to call more than once).
-  void RestoreTerminal();
+  void RestoreTerminal() const;
 
   bool IsTerminal() const override { return terminal_; }
   int ReadByte(int timeout_ms) override;

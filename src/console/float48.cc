@@ -15,7 +15,7 @@ struct ExtendedBits {
 };
 
 constexpr int kBias = 16383;
-constexpr int kMaxExponent = 126;   // 2^127 and above overflow
+constexpr int kMaxExponent = 126;  // 2^127 and above overflow
 
 ExtendedBits BitsOf(Extended x) {
   ExtendedBits bits{};

@@ -27,9 +27,7 @@ class LineEditor {
   bool Apply(int key, std::string& echo);
 
   // The line typed so far (after Enter: the whole line, without CR LF).
-  std::string_view Line() const {
-    return {reinterpret_cast<const char*>(buffer_.data()), position_};
-  }
+  std::string_view Line() const { return {reinterpret_cast<const char*>(buffer_.data()), position_}; }
 
  private:
   static bool Printable(unsigned char c) { return c >= 32 && c != 127; }
