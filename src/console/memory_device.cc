@@ -7,7 +7,8 @@
 namespace sagcalc {
 
 int MemoryDevice::ReadByte(int timeout_ms) {
-  if (BreakSignalled()) return kBreak;
+  if (position_ == break_at_read_) signalled_ = true;
+  if (signalled_) return kBreak;
   if (timeout_ms >= 0 && pauses_.erase(position_) != 0) return kTimeout;
   if (position_ >= input_.size()) return timeout_ms >= 0 && terminal_ ? kTimeout : kEnd;
   return static_cast<unsigned char>(input_[position_++]);
@@ -19,6 +20,7 @@ bool MemoryDevice::Write(std::string_view bytes) {
     throw OutputFailed{EPIPE};
   }
   output_.append(bytes);
+  if (output_.size() >= break_after_output_) signalled_ = true;
   return true;
 }
 

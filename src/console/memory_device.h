@@ -20,8 +20,10 @@ class MemoryDevice final : public Device {
   const std::string& output() const { return output_; }
   const std::string& errors() const { return errors_; }
 
-  // A break signal arrives once the input has been read up to `offset`.
-  void SignalBreakAt(std::size_t offset) { break_at_ = offset; }
+  // A break signal arrives while the program waits for input byte `offset`.
+  void SignalBreakAtRead(std::size_t offset) { break_at_read_ = offset; }
+  // A break signal arrives once this many output bytes have been written.
+  void SignalBreakAfterOutput(std::size_t bytes) { break_after_output_ = bytes; }
   // Output fails (like a closed pipe) once this many bytes have been written.
   void FailOutputAfter(std::size_t bytes) { fail_after_ = bytes; }
 
@@ -30,7 +32,7 @@ class MemoryDevice final : public Device {
   bool Write(std::string_view bytes) override;
   void WriteError(std::string_view line) override;
   bool HasBufferedInput() const override { return false; }
-  bool BreakSignalled() const override { return position_ >= break_at_; }
+  bool BreakSignalled() const override { return signalled_; }
   void DiscardTypeahead() override { position_ = input_.size(); }
 
  private:
@@ -38,7 +40,9 @@ class MemoryDevice final : public Device {
   bool terminal_;
   std::set<std::size_t> pauses_;
   std::size_t position_ = 0;
-  std::size_t break_at_ = static_cast<std::size_t>(-1);
+  std::size_t break_at_read_ = static_cast<std::size_t>(-1);
+  std::size_t break_after_output_ = static_cast<std::size_t>(-1);
+  bool signalled_ = false;
   std::size_t fail_after_ = static_cast<std::size_t>(-1);
   std::string output_;
   std::string errors_;
