@@ -18,23 +18,17 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Starts the program in a fresh pane through a wrapper that records the
+# Starts the program in a fresh pane, run by a wrapper that gives it a
+# process group of its own (as a job-control shell does) and records the
 # terminal settings before and after it, and its exit code.
+here=$(cd "$(dirname "$0")" && pwd)
 start() {
   rm -f "$work"/before "$work"/after "$work"/code
-  cat >"$work/wrap.sh" <<WRAP
-stty -g >"$work/before"
-"$binary"
-echo \$? >"$work/code.tmp"
-stty -g >"$work/after"
-mv "$work/code.tmp" "$work/code"
-sleep 600
-WRAP
   # Each run gets a server of its own: a server being killed cannot be reused at once.
   [[ -n "$server" ]] && tmux -L "$server" kill-server 2>/dev/null
   runs=$((runs + 1))
   server="sagcalc-terminal-$$-$runs"
-  tmux -u -L "$server" -f /dev/null new-session -d -x 80 -y 25 "bash --norc --noprofile $work/wrap.sh"
+  tmux -u -L "$server" -f /dev/null new-session -d -x 80 -y 25 "python3 $here/pane_wrapper.py $binary $work"
 }
 
 screen() { tmux -L "$server" capture-pane -p -t 0; }
@@ -66,6 +60,11 @@ wait_exit() {
 }
 
 keys() { tmux -L "$server" send-keys -t 0 "$@"; }
+
+# The program's process: the child of the wrapper in the pane.
+program_pid() { pgrep -P "$(tmux -L "$server" display -p -t 0 '#{pane_pid}')" -x sagcalc; }
+
+pane_settings() { stty -g <"$(tmux -L "$server" display -p -t 0 '#{pane_tty}')"; }
 
 expect_row() {
   local got
@@ -139,6 +138,65 @@ expect_row 21 "для четвёртого случая стрела прови�
 expect_row 23 "Вернуться в меню? y/n"
 keys n
 wait_exit 0
+
+# ---- signals act as the break key, at a key read and at prompts
+for signal in TERM HUP INT; do
+  start
+  wait_for "Для продолжения"
+  case $signal in
+    TERM) ;;                                   # at the title screen's key read
+    HUP) keys Enter; wait_for "3. Выход" ;;  # at the menu prompt
+    INT) keys Enter; wait_for "3. Выход"; keys 1 Enter; wait_for "А,м2:" ;;
+  esac
+  kill -s "$signal" "$(program_pid)"
+  wait_exit 255
+  screen | grep -q '\^C$' || fail "no ^C at the cursor after SIG$signal"
+done
+
+# ---- stopped from outside and continued at a prompt: the terminal is
+# normal while stopped, raw again afterwards, and typing goes on.
+start
+wait_for "Для продолжения"
+keys Enter
+wait_for "3. Выход"
+keys 1 Enter
+wait_for "А,м2:"
+pid=$(program_pid)
+kill -s TSTP "$pid"
+for _ in $(seq 50); do
+  [[ "$(ps -o stat= -p "$pid")" == T* ]] && break
+  sleep 0.1
+done
+[[ "$(ps -o stat= -p "$pid")" == T* ]] || fail "SIGTSTP did not stop the program"
+[[ "$(pane_settings)" == "$(cat "$work/before")" ]] || fail "terminal not restored while stopped"
+kill -s CONT "$pid"
+sleep 0.3
+[[ "$(pane_settings)" != "$(cat "$work/before")" ]] || fail "raw mode not re-entered after SIGCONT"
+keys 0.0001 Enter
+wait_for "L,м:"
+expect_row 0 "Введите сечение провода А,м2: 0.0001"  # echoed once: by the program, not the terminal
+keys 'C-\'
+wait_exit 255
+
+# ---- the terminal closed under the program
+start
+wait_for "Для продолжения"
+pid=$(program_pid)
+tmux -L "$server" kill-pane -t 0
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "the program outlived its terminal"
+  kill -9 "$pid"
+fi
+for _ in $(seq 50); do
+  [[ -f "$work/code" ]] && break
+  sleep 0.1
+done
+code=$(cat "$work/code" 2>/dev/null || echo none)
+[[ "$code" == 255 || "$code" == 1 ]] || fail "closed terminal: exit code $code"
 
 [[ -n "${KEEP_SCREEN:-}" ]] && cp "$work/report" "$KEEP_SCREEN"
 
