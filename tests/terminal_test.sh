@@ -9,7 +9,7 @@ work=$(mktemp -d)
 server=""
 runs=0
 failures=0
-trap '[[ -n "$server" ]] && tmux -L "$server" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'if [[ -n "$server" ]]; then tmux -L "$server" kill-server 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
 export LC_ALL=C.UTF-8
 
@@ -25,7 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 start() {
   rm -f "$work"/before "$work"/after "$work"/code
   # Each run gets a server of its own: a server being killed cannot be reused at once.
-  [[ -n "$server" ]] && tmux -L "$server" kill-server 2>/dev/null
+  if [[ -n "$server" ]]; then tmux -L "$server" kill-server 2>/dev/null || true; fi
   runs=$((runs + 1))
   server="sagcalc-terminal-$$-$runs"
   tmux -u -L "$server" -f /dev/null new-session -d -x 80 -y 25 "python3 $here/pane_wrapper.py $binary $work"
