@@ -7,7 +7,9 @@ FUZZ_SECONDS := 600
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test unit-test asan-test fuzz-build fuzz-smoke fuzz lint format bench clean
+PREFIX ?= /usr/local
+
+.PHONY: install package all build run test unit-test asan-test fuzz-build fuzz-smoke fuzz lint format bench clean
 
 all: build
 
@@ -56,6 +58,14 @@ format:
 	clang-format -i $(SOURCES)
 
 test: lint unit-test asan-test fuzz-smoke
+
+# Honours PREFIX and DESTDIR: make install PREFIX=/opt/sagcalc DESTDIR=/tmp/stage
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package in build/: make package && dpkg -i build/sagcalc_*.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	./$(BUILD)/bench/sagcalc_bench
