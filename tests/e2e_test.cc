@@ -62,6 +62,15 @@ Result RunSagcalc(const std::string& input, const std::vector<std::string>& env 
   return result;
 }
 
+// Whether the transcript ends with `tail`.
+testing::AssertionResult EndsWith(const std::string& text, const std::string& tail) {
+  if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the transcript ends with\n"
+                                     << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+}
+
 std::string Lines(int count) { return std::string(static_cast<std::size_t>(count), '\n'); }
 
 const std::string kTitleScreen = "\f" + Lines(7) +
@@ -282,9 +291,7 @@ TEST(Calculation, RunningItemOneTwiceAsksAgain) {
 TEST(Calculation, ZeroSpanStopsAfterTheSecondResultLine) {
   // L = 0: C = 0, so the scan stops just above -B = 6960; f = 0, then the length is 0/0.
   const Result r = RunSagcalc("\n1\n0.0001\n0\n500\n0.01\n0.02\n4\n1e8\n8e10\n0.000019\n3\n");
-  const std::string tail = "Для второго пункта H2=6961\nRuntime error 207 at 0005:0020.\n";
-  ASSERT_GE(r.out.size(), tail.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+  EXPECT_TRUE(EndsWith(r.out, "Для второго пункта H2=6961\nRuntime error 207 at 0005:0020.\n"));
   EXPECT_EQ(r.code, 207);
 }
 
@@ -292,9 +299,7 @@ TEST(Calculation, NegativeModulusStopsOnTheZeroTension) {
   // E < 0 makes C < 0: H2 = 0 in case 1 (no sag) and a division by zero in case 2.
   const Result r = RunSagcalc("\n1\n0.0001\n100\n500\n0.01\n0.02\n4\n1e8\n-8e10\n0.000019\n3\n");
   EXPECT_NE(r.out.find("Для первого пункта H2=0\n\n\n---"), std::string::npos);
-  const std::string tail = "Для второго пункта H2=0\nRuntime error 200 at 0005:0010.\n";
-  ASSERT_GE(r.out.size(), tail.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+  EXPECT_TRUE(EndsWith(r.out, "Для второго пункта H2=0\nRuntime error 200 at 0005:0010.\n"));
   EXPECT_EQ(r.code, 200);
 }
 

@@ -74,6 +74,16 @@ expect_row() {
 
 hint="                      Для продолжения нажмите любую клавишу"
 
+# A fresh program, past the title screen and menu item 1, at the first prompt.
+start_at_first_prompt() {
+  start
+  wait_for "Для продолжения"
+  keys Enter
+  wait_for "3. Выход"
+  keys 1 Enter
+  wait_for "А,м2:"
+}
+
 # ---- the title screen and the menu, then the break key at the return question
 start
 wait_for "Для продолжения"
@@ -118,12 +128,7 @@ expect_row 13 "12a"
 expect_row 14 "Runtime error 106 at 0001:0020."
 
 # ---- a whole calculation typed at the prompts
-start
-wait_for "Для продолжения"
-keys Enter
-wait_for "3. Выход"
-keys 1 Enter
-wait_for "А,м2:"
+start_at_first_prompt
 for value in 0.0001 100 500 0.01 0.02 4 1e8 8e10 0.000019; do
   keys "$value" Enter
   sleep 0.05
@@ -155,12 +160,7 @@ done
 
 # ---- stopped from outside and continued at a prompt: the terminal is
 # normal while stopped, raw again afterwards, and typing goes on.
-start
-wait_for "Для продолжения"
-keys Enter
-wait_for "3. Выход"
-keys 1 Enter
-wait_for "А,м2:"
+start_at_first_prompt
 pid=$(program_pid)
 kill -s TSTP "$pid"
 for _ in $(seq 50); do
