@@ -68,6 +68,17 @@ for signo in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
     signal_at(b"", "любую клавишу", signo, name + " at a key read")
     signal_at(b"\n1\n0.0001\n", "L,м: ", signo, name + " at a prompt")
 
+# Two signals at once: the second, still pending at the end, changes nothing.
+proc = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ENV)
+read_until(proc.stdout, "любую клавишу".encode())
+proc.send_signal(signal.SIGTERM)
+proc.send_signal(signal.SIGINT)
+code = proc.wait(timeout=10)
+check(code == 255, "two signals: exit code %s, expected 255" % code)
+proc.stdin.close()
+proc.stdout.close()
+proc.stderr.close()
+
 # While a report is being written: nobody reads standard output, so the
 # program blocks in a write once the pipe is full; the signal ends it there.
 proc = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ENV)

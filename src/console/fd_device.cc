@@ -105,12 +105,10 @@ FdDevice::FdDevice() {
   }
 }
 
-FdDevice::~FdDevice() {
-  RestoreTerminal();
-  for (const int signo : kHandledSignals) signal(signo, SIG_DFL);
-  signal(SIGPIPE, SIG_DFL);
-  sigprocmask(SIG_UNBLOCK, &g_blocked, nullptr);
-}
+// The handlers and the signal mask stay as they are: the device lives as
+// long as the process, and a signal still pending (a second SIGTERM during
+// the break, say) must not kill it now, with another exit code.
+FdDevice::~FdDevice() { RestoreTerminal(); }
 
 void FdDevice::RestoreTerminal() const {
   if (!terminal_) return;

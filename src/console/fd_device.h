@@ -20,7 +20,7 @@ namespace sagcalc {
 class FdDevice final : public Device {
  public:
   FdDevice();            // installs the signal handlers; enters raw mode on a terminal
-  ~FdDevice() override;  // restores the terminal and the signal dispositions
+  ~FdDevice() override;  // restores the terminal
   FdDevice(const FdDevice&) = delete;
   FdDevice& operator=(const FdDevice&) = delete;
 
