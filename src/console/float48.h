@@ -45,7 +45,7 @@ class Float48 {
     // infinity or a NaN take the slow path.
     const std::uint64_t sum = significand + (std::uint64_t{1} << 23);
     if (exponent > 126 || sum < significand) [[unlikely]] {
-      return StoreEdge(x, site);
+      return StoreEdge(x, exponent, site);
     }
     significand = sum & ~((std::uint64_t{1} << 24) - 1);
     std::memcpy(&x, &significand, sizeof significand);
@@ -59,8 +59,9 @@ class Float48 {
 
  private:
   constexpr explicit Float48(Extended exact) : value_(exact) {}
-  // Rounding that carries into the exponent, overflow, infinity and NaN.
-  static Float48 StoreEdge(Extended x, Site site);
+  // Rounding that carries into the exponent, overflow, infinity and NaN;
+  // `exponent` is x's unbiased binary exponent.
+  static Float48 StoreEdge(Extended x, int exponent, Site site);
   Extended value_ = 0;
 };
 
