@@ -7,9 +7,12 @@
 #include "app/program.h"
 #include "console/console.h"
 #include "console/memory_device.h"
+#include "transcript.h"
 
 namespace sagcalc {
 namespace {
+
+using testing_support::EndsWith;
 
 const std::string kCalculation = "\n1\n0.0001\n100\n500\n0.01\n0.02\n4\n1e8\n8e10\n0.000019\n3\n\nn";
 
@@ -42,8 +45,7 @@ TEST(Session, BreakSignalWhileTheReportIsWritten) {
   Console console(device, "UTF-8");
   EXPECT_EQ(RunSession(console), 255);
   const std::string& out = device.output();
-  ASSERT_GE(out.size(), 3u);
-  EXPECT_EQ(out.substr(out.size() - 3), "^C\n");
+  EXPECT_TRUE(EndsWith(out, "^C\n"));
   EXPECT_EQ(out.find("Для второго пункта"), std::string::npos);
 }
 
@@ -53,18 +55,14 @@ TEST(Session, BreakSignalAtAKeyRead) {
   Console console(device, "UTF-8");
   EXPECT_EQ(RunSession(console), 255);
   // Nothing was read: the title screen is written, then ^C.
-  const std::string& out = device.output();
-  const std::string tail = "Для продолжения нажмите любую клавишу\n^C\n";
-  ASSERT_GE(out.size(), tail.size());
-  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  EXPECT_TRUE(EndsWith(device.output(), "Для продолжения нажмите любую клавишу\n^C\n"));
 }
 
 TEST(Session, FatalReportFollowsThePendingOutput) {
   MemoryDevice device("\n1\n1,5\n");
   Console console(device, "UTF-8");
   EXPECT_EQ(RunSession(console), 106);
-  const std::string tail = "А,м2: 1,5\nRuntime error 106 at 0002:0010.\n";
-  EXPECT_EQ(device.output().substr(device.output().size() - tail.size()), tail);
+  EXPECT_TRUE(EndsWith(device.output(), "А,м2: 1,5\nRuntime error 106 at 0002:0010.\n"));
 }
 
 }  // namespace

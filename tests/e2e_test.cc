@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "transcript.h"
+
 extern char** environ;
 
 namespace {
@@ -62,14 +64,7 @@ Result RunSagcalc(const std::string& input, const std::vector<std::string>& env 
   return result;
 }
 
-// Whether the transcript ends with `tail`.
-testing::AssertionResult EndsWith(const std::string& text, const std::string& tail) {
-  if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "the transcript ends with\n"
-                                     << text.substr(text.size() > 200 ? text.size() - 200 : 0);
-}
+using sagcalc::testing_support::EndsWith;
 
 std::string Lines(int count) { return std::string(static_cast<std::size_t>(count), '\n'); }
 
